@@ -136,6 +136,10 @@ void CNoteArea::ShowSearchResults(std::string text) {
     m_results.Show(std::move(text));
 }
 
+std::string CNoteArea::TakeSearchResults() {
+    return m_results.TakeText();
+}
+
 std::string CNoteArea::GetSearchText() const {
     return m_editSearch.GetWindowText();
 }

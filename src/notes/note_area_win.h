@@ -46,6 +46,7 @@ private:
     std::string GetNotesText() const override;
     void SetNotesText(const std::string& text, ECaret caret) override;
     void ShowSearchResults(std::string text) override;
+    std::string TakeSearchResults() override;
     std::string GetSearchText() const override;
     void LayoutRoom(int room) override;
     void ShowSearchBox(bool show, bool focus) override;

@@ -24,8 +24,9 @@ void CNoteRooms::RememberFilled(std::string text, int room, const std::string& d
 void CNoteRooms::ShowSearch() {
     m_bSearchDue = false;
     m_nFilledRoom = kRoomSearch;
+    const std::string searched = m_view.GetSearchText();
     m_view.ShowSearchResults(
-        SearchNotes(m_view.GetSearchText(), m_notes.days, m_nDateOrder, &m_results));
+        SearchNotes(searched, m_notes.days, m_nDateOrder, &m_results, m_view.TakeSearchResults()));
 }
 
 std::string CNoteRooms::ResultDayAt(size_t offset) const {

@@ -20,6 +20,9 @@ public:
     virtual void SetNotesText(const std::string& text, ECaret caret) = 0;
     // Shows search results, whole, in place of the box's text.
     virtual void ShowSearchResults(std::string text) = 0;
+    // Takes back the text of the results shown, for the next results to be written into; the
+    // view shows none meanwhile.
+    virtual std::string TakeSearchResults() { return std::string(); }
     virtual std::string GetSearchText() const = 0;
     // Shows or hides the calendar and moves the notes edit to the room's place; rooms outside
     // 0-2 also hide the search box.

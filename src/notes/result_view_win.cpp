@@ -48,6 +48,10 @@ void CResultView::Show(std::string text) {
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
+std::string CResultView::TakeText() {
+    return m_showing ? m_text.TakeText() : std::string();
+}
+
 void CResultView::EmptyBox() {
     if (!m_boxTextDue) {
         return;

@@ -17,6 +17,8 @@ class CResultView : public CSubclassWnd {
 public:
     ~CResultView() override;
     void Show(std::string text);
+    // The text shown, taken out; the view shows an empty text until the next Show.
+    std::string TakeText();
     // Gives the box back its own text; a new text for the box does this too.
     void Leave();
     bool Showing() const { return m_showing; }

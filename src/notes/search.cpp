@@ -91,8 +91,11 @@ std::string WithThousands(size_t n) {
 }
 
 std::string SearchNotes(const std::string& searchText, const DayArray& days, int dateOrder,
-                        std::vector<SResultEntry>* entries) {
-    std::string result;
+                        std::vector<SResultEntry>* entries, std::string reused) {
+    // Memory already in use is written over: each page of new memory costs a page fault, and in
+    // a virtual machine a long result's faults took twenty times as long as writing it.
+    std::string result = std::move(reused);
+    result.clear();
     if (entries != nullptr) {
         entries->clear();
     }
@@ -125,5 +128,8 @@ std::string SearchNotes(const std::string& searchText, const DayArray& days, int
         return "Empty";
     }
     result.resize(size);
+    if (result.capacity() / 4 > size) {
+        result.shrink_to_fit(); // a short result does not hold on to a long one's memory
+    }
     return result;
 }

@@ -15,9 +15,11 @@ struct SResultEntry {
 // Every entry whose "date note" line contains the search text by folded characters (any letter
 // case; accents only where the search text has them, see CFoldedNeedle), each line followed by
 // an empty line; kept bytes are searched and listed as their shown text. "Empty" when nothing
-// matches. Entries, when asked for, get where each listed note starts (a byte offset).
+// matches. Entries, when asked for, get where each listed note starts (a byte offset). The text
+// is written into the memory of `reused` (a result no longer shown), which it replaces.
 std::string SearchNotes(const std::string& searchText, const DayArray& days, int dateOrder = 0,
-                        std::vector<SResultEntry>* entries = nullptr);
+                        std::vector<SResultEntry>* entries = nullptr,
+                        std::string reused = std::string());
 
 // A count with a comma between each three digits: 1,234.
 std::string WithThousands(size_t n);

@@ -42,6 +42,12 @@ void CWrappedText::Reset(std::string text, int width) {
     Rewrap(width);
 }
 
+std::string CWrappedText::TakeText() {
+    std::string text = std::move(m_text);
+    Reset(std::string(), m_width);
+    return text;
+}
+
 void CWrappedText::SetText(std::string text) {
     m_text = std::move(text);
     m_parts.clear();

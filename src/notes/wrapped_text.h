@@ -28,6 +28,8 @@ public:
     void Reset(std::string text, const STextMeasure& measure, int width);
     // A new text in the same measure: the widths asked before are kept.
     void Reset(std::string text, int width);
+    // The text taken out, leaving an empty one laid out at the same width.
+    std::string TakeText();
     // A new measure (a new font): laid out again from the top, every width asked again.
     void Relayout(const STextMeasure& measure, int width);
     // A new width alone: laid out again from the top with the widths known.

@@ -94,6 +94,10 @@ TEST(Search, EmptyBlankOrPointListsEveryNoteInArrayOrder) {
     EXPECT_EQ(SearchNotes("", kDays), all);
     EXPECT_EQ(SearchNotes(" ", kDays), all);
     EXPECT_EQ(SearchNotes(".", kDays), all);
+    // Written over a long result's memory, a short one keeps its text but not that memory.
+    const std::string lunch = SearchNotes("lunch", kDays, 0, nullptr, std::string(1 << 20, 'x'));
+    EXPECT_EQ(lunch, "12.01.26 lunch\r\n\r\n");
+    EXPECT_LT(lunch.capacity(), size_t{1} << 18);
 }
 
 TEST(Search, MatchesTheDateAndAcrossIntoTheNote) {
@@ -241,6 +245,7 @@ TEST(Search, MatchesAPlainSearchOnRandomNotes) {
         return s;
     };
     std::mt19937 rng(4321);
+    std::string previous; // each result is written over the one before
     for (int round = 0; round < 6000; ++round) {
         const int kind = round % 3;
         DayArray days;
@@ -253,7 +258,8 @@ TEST(Search, MatchesAPlainSearchOnRandomNotes) {
         }
         const std::string search = randomText(rng, 1 + rng() % 5, kind);
         const int order = static_cast<int>(rng() % 4);
-        ASSERT_EQ(SearchNotes(search, days, order), plain::SearchNotes(search, days, order))
-            << "round " << round;
+        std::string found = SearchNotes(search, days, order, nullptr, std::move(previous));
+        ASSERT_EQ(found, plain::SearchNotes(search, days, order)) << "round " << round;
+        previous = std::move(found);
     }
 }
